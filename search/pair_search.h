@@ -18,6 +18,9 @@ extern primesieve::iterator primeCursor;
 extern std::vector<bool> pairBits;
 
 void extendPrimes();
+// Makes room, without changing any length, for extending the list up to the
+// first prime above bound, so that growing does not copy storage on the way.
+void reservePrimeStorage(std::uint64_t bound);
 
 // Pair set
 extern std::uint64_t mirrorSum;

@@ -7,6 +7,8 @@ void buildPairSet()
     pairSet.clear();
 
     const std::uint64_t p = currentPrime;
+    // The walk below extends the list up to the mirror of 2.
+    reservePrimeStorage(p + p - 2);
     while (largestPrime < p)
         extendPrimes();
     mirrorSum = p + p;

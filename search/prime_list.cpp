@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 // Every global object of the worker is defined in this one file, because C++
 // orders the construction of globals only within a translation unit: here
 // they are built top to bottom and destroyed bottom to top. serverHost is the
@@ -27,4 +29,38 @@ void extendPrimes()
         pairBits.resize(primeBits.size());
     }
     primeBits[largestPrime] = true;
+}
+
+namespace {
+
+// An upper bound on the number of primes up to x (Dusart for x >= 60184,
+// Rosser and Schoenfeld below).
+std::uint64_t primeCountBound(std::uint64_t x)
+{
+    if (x < 17)
+        return 7;
+    const double logX = std::log(static_cast<double>(x));
+    const double bound = x >= 60184 ? x / (logX - 1.1) : 1.25506 * x / logX;
+    return static_cast<std::uint64_t>(bound) + 1;
+}
+
+} // namespace
+
+void reservePrimeStorage(std::uint64_t bound)
+{
+    // Prime gaps below 2^33 are far smaller than this.
+    const std::uint64_t nextPrimeMargin = 1024;
+    std::uint64_t length = primeBits.size();
+    while (length <= bound + nextPrimeMargin)
+        length += length / 2;
+    if (length > primeBits.capacity())
+        primeBits.reserve(length);
+    if (length > pairBits.capacity())
+        pairBits.reserve(length);
+    // Sized from the bit vectors' length, which grows by steps of half
+    // itself: work units that rise a little at a time do not copy the list
+    // each time.
+    const std::uint64_t primeCount = primeCountBound(length);
+    if (primeCount > primeList.capacity())
+        primeList.reserve(primeCount);
 }
