@@ -58,6 +58,80 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
         setBit(bits, folded[i]);
 }
 
+// The lists below are branch-free: few candidates pass, and a mispredicted
+// branch costs more than a store that is not counted. The cell that rejects
+// most goes first, alone.
+
+// Positions x from first up to ib whose column cells x + (p - b) and 2b - x
+// are free, ascending; returns their number.
+std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib, std::uint32_t *out)
+{
+    const std::uint64_t *member = pairSet.data();
+    const std::uint64_t p = currentPrime;
+    const std::uint64_t b = member[ib];
+    std::uint32_t passed = 0;
+    for (std::size_t i = first; i < ib; ++i) {
+        out[passed] = i;
+        passed += isFree(bits, member[i] + (p - b));
+    }
+    std::uint32_t count = 0;
+    for (std::uint32_t k = 0; k < passed; ++k) {
+        out[count] = out[k];
+        count += isFree(bits, fold(2 * b - member[out[k]], p, mirrorSum));
+    }
+    return count;
+}
+
+// Row starts y after a and below rowEnd whose cells y, y + (b - a) and
+// y + 2(b - a) are free, ascending; returns their number.
+std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd, std::uint64_t rowSpan,
+                       std::uint32_t *out)
+{
+    const std::uint64_t *member = pairSet.data();
+    const std::size_t n = pairSet.size();
+    std::uint32_t passed = 0;
+    for (std::size_t j = ia + 1; j < n && member[j] < rowEnd; ++j) {
+        out[passed] = j;
+        passed += isFree(bits, member[j] + rowSpan);
+    }
+    std::uint32_t count = 0;
+    for (std::uint32_t r = 0; r < passed; ++r) {
+        const std::uint64_t y = member[out[r]];
+        out[count] = out[r];
+        count += isFree(bits, y) & isFree(bits, fold(y + 2 * rowSpan, currentPrime, mirrorSum));
+    }
+    return count;
+}
+
+#ifndef SEARCH_COLUMN_LIST_LIMIT
+#define SEARCH_COLUMN_LIST_LIMIT (std::size_t(1) << 24)
+#endif
+// Three 32-bit numbers per entry at most; the entries grow with the square
+// of the pair set's size, and past this many none are kept.
+constexpr std::size_t columnListLimit = SEARCH_COLUMN_LIST_LIMIT;
+
+// For every b, the positions x below it whose column cells are members: the
+// only x that levels 3, 5 and 7 can accept under b, and the only a for
+// which level 2 can accept b. False, with nothing kept, past the limit.
+bool listColumns(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &columnStart,
+                 std::vector<std::uint32_t> &columnList)
+{
+    const std::size_t n = pairSet.size();
+    columnStart.resize(n + 1);
+    for (std::size_t ib = 0; ib < n; ++ib) {
+        columnStart[ib] = columnList.size();
+        const std::uint32_t count = listColumnsOf(bits, 0, ib, scratch);
+        if (columnList.size() + count > columnListLimit) {
+            std::vector<std::uint32_t>().swap(columnStart);
+            std::vector<std::uint32_t>().swap(columnList);
+            return false;
+        }
+        columnList.insert(columnList.end(), scratch, scratch + count);
+    }
+    columnStart[n] = columnList.size();
+    return true;
+}
+
 } // namespace
 
 void searchPairs()
@@ -76,34 +150,26 @@ void searchPairs()
     for (std::size_t i = 0; i < n; ++i)
         setBit(bits, member[i]);
 
-    // For every b, the positions x below it whose column cells x + (p - b)
-    // and 2b - x are members: the only x that levels 3, 5 and 7 can accept
-    // under b, and the only a for which level 2 can accept b.
-    std::vector<std::uint32_t> columnStart(n + 1);
+    std::vector<std::uint32_t> scratch(n);
+    std::vector<std::uint32_t> columnStart;
     std::vector<std::uint32_t> columnList;
-    for (std::size_t ib = 0; ib < n; ++ib) {
-        columnStart[ib] = columnList.size();
-        const std::uint64_t b = member[ib];
-        for (std::size_t i = 0; i < ib; ++i) {
-            const std::uint64_t x = member[i];
-            if (isFree(bits, x + (p - b)) && isFree(bits, fold(2 * b - x, p, twoP)))
-                columnList.push_back(i);
-        }
-    }
-    columnStart[n] = columnList.size();
+    const bool columnsKept = listColumns(bits, scratch.data(), columnStart, columnList);
 
     // The same entries by a: for each a, the b that level 2 can accept, in
     // ascending order, each with the place of a in the column list of b.
-    std::vector<std::uint32_t> pairStart(n + 1, 0);
-    for (std::size_t ib = 0; ib < n; ++ib)
-        for (std::uint32_t k = columnStart[ib]; k < columnStart[ib + 1]; ++k)
-            if (columnList[k] + 4 <= ib)
-                ++pairStart[columnList[k] + 1];
-    for (std::size_t i = 0; i < n; ++i)
-        pairStart[i + 1] += pairStart[i];
-    std::vector<std::uint32_t> pairB(pairStart[n]);
-    std::vector<std::uint32_t> pairColumn(pairStart[n]);
-    {
+    std::vector<std::uint32_t> pairStart;
+    std::vector<std::uint32_t> pairB;
+    std::vector<std::uint32_t> pairColumn;
+    if (columnsKept) {
+        pairStart.assign(n + 1, 0);
+        for (std::size_t ib = 0; ib < n; ++ib)
+            for (std::uint32_t k = columnStart[ib]; k < columnStart[ib + 1]; ++k)
+                if (columnList[k] + 4 <= ib)
+                    ++pairStart[columnList[k] + 1];
+        for (std::size_t i = 0; i < n; ++i)
+            pairStart[i + 1] += pairStart[i];
+        pairB.resize(pairStart[n]);
+        pairColumn.resize(pairStart[n]);
         std::vector<std::uint32_t> fill(pairStart.begin(), pairStart.end() - 1);
         for (std::size_t ib = 0; ib < n; ++ib)
             for (std::uint32_t k = columnStart[ib]; k < columnStart[ib + 1]; ++k) {
@@ -115,18 +181,35 @@ void searchPairs()
                 }
             }
     }
+    // Without kept lists, the b of each a and the x of each (a, b) are
+    // listed afresh, with the same tests.
+    std::vector<std::uint32_t> pairScratch(columnsKept ? 0 : n);
+    std::vector<std::uint32_t> columnScratch(columnsKept ? 0 : n);
 
-    // Row starts under the current (a, b) whose cells in columns 4 and 8
+    // Row starts under the current (a, b) whose cells in columns 0, 4 and 8
     // are free: the only y that levels 4 and 6 can accept.
-    std::vector<std::uint32_t> rowList(n);
-    std::uint32_t *rows = rowList.data();
+    std::uint32_t *rows = scratch.data();
 
     bool finished = false;
     for (std::size_t ia = 0; ia < n && !finished; ++ia) {
         const std::uint64_t a = member[ia];
         clearBit(bits, a);
-        for (std::uint32_t pa = pairStart[ia]; pa < pairStart[ia + 1] && !finished; ++pa) {
-            const std::size_t ib = pairB[pa];
+        const std::uint32_t *pairs;
+        std::uint32_t pairCount;
+        if (columnsKept) {
+            pairs = pairB.data() + pairStart[ia];
+            pairCount = pairStart[ia + 1] - pairStart[ia];
+        } else {
+            pairs = pairScratch.data();
+            pairCount = 0;
+            for (std::size_t ib = ia + 4; ib < n; ++ib) {
+                const std::uint64_t b = member[ib];
+                pairScratch[pairCount] = ib;
+                pairCount += isFree(bits, a + (p - b)) & isFree(bits, fold(2 * b - a, p, twoP));
+            }
+        }
+        for (std::uint32_t pa = 0; pa < pairCount && !finished; ++pa) {
+            const std::size_t ib = pairs[pa];
             const std::uint64_t b = member[ib];
             const std::uint64_t rowEnd = a + p - b; // J: row starts lie below it
             clearBit(bits, b);
@@ -136,38 +219,26 @@ void searchPairs()
                 setBit(bits, b);
                 continue;
             }
-            const std::uint64_t rowSpan = b - a;
+            // The x candidates after a, ascending.
+            const std::uint32_t *columns;
+            std::uint32_t columnCount;
+            if (columnsKept) {
+                const std::uint32_t first = pairColumn[pairStart[ia] + pa] + 1;
+                columns = columnList.data() + first;
+                columnCount = columnStart[ib + 1] - first;
+            } else {
+                columns = columnScratch.data();
+                columnCount = listColumnsOf(bits, ia + 1, ib, columnScratch.data());
+            }
+            // Levels 3, 5 and 7 need three of them.
             std::uint32_t rowCount = 0;
-            bool rowsListed = false;
-            const std::uint32_t columnEnd = columnStart[ib + 1];
-            // x2 and x3 still need two column candidates after x1.
-            for (std::uint32_t k1 = pairColumn[pa] + 1;
-                 k1 + 2 < columnEnd && columnList[k1] + 3 <= ib && !finished; ++k1) {
-                const std::uint64_t x1 = member[columnList[k1]];
+            if (columnCount >= 3)
+                rowCount = listRows(bits, ia, rowEnd, b - a, rows);
+            // x2 and x3 still need two candidates after x1.
+            for (std::uint32_t k1 = 0; k1 + 2 < columnCount && columns[k1] + 3 <= ib && !finished; ++k1) {
+                const std::uint64_t x1 = member[columns[k1]];
                 std::uint64_t f3[3];
                 const std::uint64_t cells3[3] = {x1, x1 + (p - b), 2 * b - x1};
-                // The row starts are listed once per (a, b), and only when
-                // some x1 passes: most pairs have none. They are listed
-                // before x1 is taken, so that the list holds for every x1.
-                if (!rowsListed) {
-                    if (!isFree(bits, x1) || !isFree(bits, x1 + (p - b))
-                        || !isFree(bits, fold(2 * b - x1, p, twoP)))
-                        continue;
-                    // Branch-free: few pass, and a mispredicted branch
-                    // costs more than a store that is not counted. The
-                    // column 4 cell alone first, as it rejects most.
-                    std::uint32_t passed = 0;
-                    for (std::size_t j = ia + 1; j < n && member[j] < rowEnd; ++j) {
-                        rows[passed] = j;
-                        passed += isFree(bits, member[j] + rowSpan);
-                    }
-                    for (std::uint32_t r = 0; r < passed; ++r) {
-                        const std::uint64_t y = member[rows[r]];
-                        rows[rowCount] = rows[r];
-                        rowCount += isFree(bits, y) & isFree(bits, fold(y + 2 * rowSpan, p, twoP));
-                    }
-                    rowsListed = true;
-                }
                 if (!takeCells(bits, cells3, 3, f3, p, twoP))
                     continue;
                 // y2 still needs a row start after y1.
@@ -180,8 +251,8 @@ void searchPairs()
                     if (!takeCells(bits, cells4, 5, f4, p, twoP))
                         continue;
                     for (std::uint32_t k2 = k1 + 1;
-                         k2 + 1 < columnEnd && columnList[k2] + 2 <= ib && !finished; ++k2) {
-                        const std::uint64_t x2 = member[columnList[k2]];
+                         k2 + 1 < columnCount && columns[k2] + 2 <= ib && !finished; ++k2) {
+                        const std::uint64_t x2 = member[columns[k2]];
                         std::uint64_t f5[5];
                         const std::uint64_t cells5[5] = {x2, x2 + (p - b), 2 * b - x2,
                                                          x2 + (y1 - a), (2 * b - x2) + (y1 - a)};
@@ -196,8 +267,8 @@ void searchPairs()
                                 y2 + (2 * b - x2 - a), y2 + (2 * b - x1 - a), y2 + (2 * b - 2 * a)};
                             if (!takeCells(bits, cells6, 7, f6, p, twoP))
                                 continue;
-                            for (std::uint32_t k3 = k2 + 1; k3 < columnEnd && !finished; ++k3) {
-                                const std::uint64_t x3 = member[columnList[k3]];
+                            for (std::uint32_t k3 = k2 + 1; k3 < columnCount && !finished; ++k3) {
+                                const std::uint64_t x3 = member[columns[k3]];
                                 std::uint64_t f7[7];
                                 const std::uint64_t cells7[7] = {
                                     x3, x3 + (p - b), 2 * b - x3, x3 + (y1 - a),

@@ -124,22 +124,30 @@ void SearchSweepTest::matchesPlainOnBuiltSets()
 
 void SearchSweepTest::matchesPlainOnDenseSets_data()
 {
+    QTest::addColumn<int>("seedBase");
+    QTest::addColumn<int>("lowestPercent");
+    QTest::addColumn<int>("highestPercent");
     QTest::addColumn<bool>("presetBest");
-    QTest::newRow("best reset") << false;
+    // Between 45 and 65 percent of the numbers below p every score comes up:
+    // sparser sets never score, denser ones nearly always reach 9.
+    QTest::newRow("half full, best reset") << 0 << 45 << 65 << false;
     // searchPairs offers only what beats the best score it finds.
-    QTest::newRow("best already set") << true;
+    QTest::newRow("half full, best already set") << 1000 << 45 << 65 << true;
+    // Which placement reaches 9 first: mostly the closest ones.
+    QTest::newRow("nearly full") << 2000 << 90 << 100 << false;
 }
 
 void SearchSweepTest::matchesPlainOnDenseSets()
 {
+    QFETCH(int, seedBase);
+    QFETCH(int, lowestPercent);
+    QFETCH(int, highestPercent);
     QFETCH(bool, presetBest);
     std::vector<int> scoreCount(10, 0);
-    for (int seed = 0; seed < 300; ++seed) {
-        std::mt19937_64 random(presetBest ? 1000 + seed : seed);
-        // Between 45 and 65 percent of the numbers below p: sparser sets
-        // never score, denser ones nearly always reach 9.
+    for (int seed = seedBase; seed < seedBase + 300; ++seed) {
+        std::mt19937_64 random(seed);
         const std::uint64_t p = 30 + random() % 171;
-        const std::uint64_t percent = 45 + random() % 21;
+        const std::uint64_t percent = lowestPercent + random() % (highestPercent - lowestPercent + 1);
         std::vector<std::uint64_t> members;
         for (std::uint64_t v = 1; v < p; ++v)
             if (random() % 100 < percent)
@@ -160,7 +168,7 @@ void SearchSweepTest::matchesPlainOnDenseSets()
             QFAIL(what.constData());
         ++scoreCount[score];
     }
-    if (!presetBest)
+    if (seedBase == 0)
         for (int score = 0; score <= 9; ++score)
             QVERIFY2(scoreCount[score] > 0, qPrintable(QString("no set scored %1").arg(score)));
 }
