@@ -60,11 +60,12 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
 
 // The lists below are branch-free: few candidates pass, and a mispredicted
 // branch costs more than a store that is not counted. The cell that rejects
-// most goes first, alone.
+// most goes first, alone. Kept out of line: inlined into the walk, their
+// loops ran half as fast again.
 
 // Positions x from first up to ib whose column cells x + (p - b) and 2b - x
 // are free, ascending; returns their number.
-std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib, std::uint32_t *out)
+[[gnu::noinline]] std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib, std::uint32_t *out)
 {
     const std::uint64_t *member = pairSet.data();
     const std::uint64_t p = currentPrime;
@@ -84,7 +85,7 @@ std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib,
 
 // Row starts y after a and below rowEnd whose cells y, y + (b - a) and
 // y + 2(b - a) are free, ascending; returns their number.
-std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd, std::uint64_t rowSpan,
+[[gnu::noinline]] std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd, std::uint64_t rowSpan,
                        std::uint32_t *out)
 {
     const std::uint64_t *member = pairSet.data();
