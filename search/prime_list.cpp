@@ -33,15 +33,11 @@ void extendPrimes()
 
 namespace {
 
-// An upper bound on the number of primes up to x (Dusart for x >= 60184,
-// Rosser and Schoenfeld below).
+// An upper bound on the number of primes up to x, for x >= 60184 (Dusart);
+// the bit vectors are never shorter than that.
 std::uint64_t primeCountBound(std::uint64_t x)
 {
-    if (x < 17)
-        return 7;
-    const double logX = std::log(static_cast<double>(x));
-    const double bound = x >= 60184 ? x / (logX - 1.1) : 1.25506 * x / logX;
-    return static_cast<std::uint64_t>(bound) + 1;
+    return static_cast<std::uint64_t>(x / (std::log(static_cast<double>(x)) - 1.1)) + 1;
 }
 
 } // namespace
