@@ -96,6 +96,8 @@ private slots:
     void matchesPlainOnBuiltSets();
     void matchesPlainOnDenseSets_data();
     void matchesPlainOnDenseSets();
+    void buildKeepsGrowthLengths_data();
+    void buildKeepsGrowthLengths();
 };
 
 void SearchSweepTest::matchesPlainOnBuiltSets_data()
@@ -171,6 +173,31 @@ void SearchSweepTest::matchesPlainOnDenseSets()
     if (seedBase == 0)
         for (int score = 0; score <= 9; ++score)
             QVERIFY2(scoreCount[score] > 0, qPrintable(QString("no set scored %1").arg(score)));
+}
+
+void SearchSweepTest::buildKeepsGrowthLengths_data()
+{
+    QTest::addColumn<quint64>("p");
+    QTest::newRow("one growth step") << quint64(1000003);
+    QTest::newRow("several steps at once") << quint64(20000003);
+    QTest::newRow("smaller again") << quint64(300007);
+}
+
+// Storage is reserved ahead, but the lengths are still the first of
+// 1000000, 1500000, 2250000, ... above the largest prime.
+void SearchSweepTest::buildKeepsGrowthLengths()
+{
+    QFETCH(quint64, p);
+    currentPrime = p;
+    buildPairSet();
+    std::uint64_t length = 1000000;
+    while (length <= largestPrime)
+        length += length / 2;
+    QCOMPARE(quint64(primeBits.size()), quint64(length));
+    QCOMPARE(quint64(pairBits.size()), quint64(length));
+    QVERIFY(largestPrime >= 2 * p - 2);
+    QCOMPARE(primeList.back(), largestPrime);
+    QVERIFY(primeBits[largestPrime]);
 }
 
 QTEST_APPLESS_MAIN(SearchSweepTest)
