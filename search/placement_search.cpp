@@ -60,12 +60,13 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
 
 // The lists below are branch-free: few candidates pass, and a mispredicted
 // branch costs more than a store that is not counted. The cell that rejects
-// most goes first, alone. Kept out of line: inlined into the walk, their
-// loops ran half as fast again.
+// most goes first, alone. Kept out of line: inlined into the walk, they
+// took about half as long again.
 
-// Positions x from first up to ib whose column cells x + (p - b) and 2b - x
-// are free, ascending; returns their number.
-[[gnu::noinline]] std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib, std::uint32_t *out)
+// Positions x from first to ib - 1 whose column cells x + (p - b) and
+// 2b - x are free, ascending; returns their number.
+[[gnu::noinline]] std::uint32_t listColumnsOf(const Word *bits, std::size_t first, std::size_t ib,
+                                              std::uint32_t *out)
 {
     const std::uint64_t *member = pairSet.data();
     const std::uint64_t p = currentPrime;
@@ -85,8 +86,8 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
 
 // Row starts y after a and below rowEnd whose cells y, y + (b - a) and
 // y + 2(b - a) are free, ascending; returns their number.
-[[gnu::noinline]] std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd, std::uint64_t rowSpan,
-                       std::uint32_t *out)
+[[gnu::noinline]] std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd,
+                                         std::uint64_t rowSpan, std::uint32_t *out)
 {
     const std::uint64_t *member = pairSet.data();
     const std::size_t n = pairSet.size();
@@ -236,7 +237,8 @@ void searchPairs()
             if (columnCount >= 3)
                 rowCount = listRows(bits, ia, rowEnd, b - a, rows);
             // x2 and x3 still need two candidates after x1.
-            for (std::uint32_t k1 = 0; k1 + 2 < columnCount && columns[k1] + 3 <= ib && !finished; ++k1) {
+            for (std::uint32_t k1 = 0; k1 + 2 < columnCount && columns[k1] + 3 <= ib && !finished;
+                 ++k1) {
                 const std::uint64_t x1 = member[columns[k1]];
                 std::uint64_t f3[3];
                 const std::uint64_t cells3[3] = {x1, x1 + (p - b), 2 * b - x1};
