@@ -91,27 +91,26 @@ void listFixedPositions()
 // Folded values of the cells currently held, by value.
 std::vector<bool> inUse;
 
-void dropCells(int levels, std::size_t count)
+void dropCells(const std::uint64_t *held, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto &[r, k] = fixedPositions[levels][i];
-        inUse[folded(cell(r, k))] = false;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        inUse[held[i]] = false;
 }
 
 // Marks the cells that the first `levels` choices fix as in use, when each
-// is a member or a member's mirror and no two share a member. On failure
-// nothing stays marked.
-bool holdCells(int levels)
+// is a member or a member's mirror and no two share a member, and keeps
+// their folded values in `held`. On failure nothing stays marked.
+bool holdCells(int levels, std::uint64_t (&held)[31])
 {
     const std::vector<std::pair<int, int>> &positions = fixedPositions[levels];
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const std::uint64_t f = folded(cell(positions[i].first, positions[i].second));
         if (!isMember[f] || inUse[f]) {
-            dropCells(levels, i);
+            dropCells(held, i);
             return false;
         }
         inUse[f] = true;
+        held[i] = f;
     }
     return true;
 }
@@ -176,14 +175,16 @@ void chooseLevel(int level)
         }
         // Every cell fixed so far is checked afresh for each candidate; only
         // the innermost level keeps them held while its row starts are tried.
-        if (!holdCells(level))
+        std::uint64_t held[31];
+        if (!holdCells(level, held))
             continue;
+        const std::size_t count = fixedPositions[level].size();
         if (level < 7) {
-            dropCells(level, fixedPositions[level].size());
+            dropCells(held, count);
             chooseLevel(level + 1);
         } else {
             chooseLevel(8);
-            dropCells(level, fixedPositions[level].size());
+            dropCells(held, count);
         }
     }
 }

@@ -77,7 +77,7 @@ private slots:
 
 void ReferenceSearchTest::matchesReferenceOnRandomSets()
 {
-    const int caseCount = 300;
+    const int caseCount = 500;
     std::mt19937_64 random(20261221);
     std::uniform_int_distribution<std::uint64_t> primeRange(30, 200);
     int casesWithScore[10] = {};
