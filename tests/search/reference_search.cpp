@@ -59,7 +59,7 @@ std::uint64_t folded(std::uint64_t value) { return value < p ? value : 2 * p - v
 // Whether the first `levels` choices fix cell (r, k): a column is fixed by
 // its own choice (b fixes columns 4 and 8 together, each x its column and
 // the opposite one), row 0 at once, rows 1 and 2 by their start, and row 4,
-// formed in columns 0 to 3 only, by b.
+// formed in columns 0 to 3 only, by b. Row 3 is only tested, never held.
 bool isFixed(int levels, int r, int k)
 {
     const int columnLevel[9] = {1, 3, 5, 7, 2, 7, 5, 3, 2};
