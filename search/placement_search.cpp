@@ -1,5 +1,6 @@
 #include "search/pair_search.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // The walk below visits the same placements in the same order as the plain
@@ -105,6 +106,24 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
     return count;
 }
 
+// The row starts of the current (a, b), ascending, from the kept list of
+// its bound J = p - (b - a): those after a whose cells are still free.
+[[gnu::noinline]] std::uint32_t filterRows(const Word *bits, const std::uint32_t *kept,
+                                           const std::uint32_t *keptEnd, std::size_t ia,
+                                           std::uint64_t rowSpan, std::uint32_t *out)
+{
+    const std::uint64_t *member = pairSet.data();
+    const std::uint32_t *first = std::upper_bound(kept, keptEnd, ia);
+    std::uint32_t count = 0;
+    for (const std::uint32_t *j = first; j != keptEnd; ++j) {
+        const std::uint64_t y = member[*j];
+        out[count] = *j;
+        count += isFree(bits, y) & isFree(bits, y + rowSpan)
+                 & isFree(bits, fold(y + 2 * rowSpan, currentPrime, mirrorSum));
+    }
+    return count;
+}
+
 #ifndef SEARCH_COLUMN_LIST_LIMIT
 #define SEARCH_COLUMN_LIST_LIMIT (std::size_t(1) << 24)
 #endif
@@ -115,7 +134,7 @@ constexpr std::size_t columnListLimit = SEARCH_COLUMN_LIST_LIMIT;
 // For every b, the positions x below it whose column cells are members: the
 // only x that levels 3, 5 and 7 can accept under b, and the only a for
 // which level 2 can accept b. False, with nothing kept, past the limit.
-bool listColumns(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &columnStart,
+[[gnu::noinline]] bool listColumns(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &columnStart,
                  std::vector<std::uint32_t> &columnList)
 {
     const std::size_t n = pairSet.size();
@@ -131,6 +150,42 @@ bool listColumns(const Word *bits, std::uint32_t *scratch, std::vector<std::uint
         columnList.insert(columnList.end(), scratch, scratch + count);
     }
     columnStart[n] = columnList.size();
+    return true;
+}
+
+// The row bound J = a + p - b of every pair that level 2 accepts is a
+// member, and the row span b - a is p - J: so the row starts whose cells in
+// columns 0, 4 and 8 are members depend on J alone. For every member J, the
+// positions y below it with y + (p - J) and y + 2(p - J) members; many pairs
+// share one J. False, with nothing kept, past the limit.
+[[gnu::noinline]] bool listRowsByBound(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &rowStart,
+                     std::vector<std::uint32_t> &rowList)
+{
+    const std::uint64_t *member = pairSet.data();
+    const std::size_t n = pairSet.size();
+    const std::uint64_t p = currentPrime;
+    rowStart.resize(n + 1);
+    for (std::size_t jb = 0; jb < n; ++jb) {
+        rowStart[jb] = rowList.size();
+        const std::uint64_t rowSpan = p - member[jb];
+        std::uint32_t passed = 0;
+        for (std::size_t j = 0; j < jb; ++j) {
+            scratch[passed] = j;
+            passed += isFree(bits, member[j] + rowSpan);
+        }
+        std::uint32_t count = 0;
+        for (std::uint32_t r = 0; r < passed; ++r) {
+            scratch[count] = scratch[r];
+            count += isFree(bits, fold(member[scratch[r]] + 2 * rowSpan, p, mirrorSum));
+        }
+        if (rowList.size() + count > columnListLimit) {
+            std::vector<std::uint32_t>().swap(rowStart);
+            std::vector<std::uint32_t>().swap(rowList);
+            return false;
+        }
+        rowList.insert(rowList.end(), scratch, scratch + count);
+    }
+    rowStart[n] = rowList.size();
     return true;
 }
 
@@ -156,6 +211,9 @@ void searchPairs()
     std::vector<std::uint32_t> columnStart;
     std::vector<std::uint32_t> columnList;
     const bool columnsKept = listColumns(bits, scratch.data(), columnStart, columnList);
+    std::vector<std::uint32_t> rowStart;
+    std::vector<std::uint32_t> rowList;
+    const bool rowsKept = listRowsByBound(bits, scratch.data(), rowStart, rowList);
 
     // The same entries by a: for each a, the b that level 2 can accept, in
     // ascending order, each with the place of a in the column list of b.
@@ -234,8 +292,13 @@ void searchPairs()
             }
             // Levels 3, 5 and 7 need three of them.
             std::uint32_t rowCount = 0;
-            if (columnCount >= 3)
+            if (columnCount >= 3 && rowsKept) {
+                const std::size_t jb = std::lower_bound(member, member + n, rowEnd) - member;
+                rowCount = filterRows(bits, rowList.data() + rowStart[jb],
+                                      rowList.data() + rowStart[jb + 1], ia, b - a, rows);
+            } else if (columnCount >= 3) {
                 rowCount = listRows(bits, ia, rowEnd, b - a, rows);
+            }
             // x2 and x3 still need two candidates after x1.
             for (std::uint32_t k1 = 0; k1 + 2 < columnCount && columns[k1] + 3 <= ib && !finished;
                  ++k1) {
@@ -248,6 +311,8 @@ void searchPairs()
                 for (std::uint32_t r1 = 0; r1 + 1 < rowCount && !finished; ++r1) {
                     const std::size_t j1 = rows[r1];
                     const std::uint64_t y1 = member[j1];
+                    if (!isFree(bits, y1 + (x1 - a)))
+                        continue;
                     std::uint64_t f4[5];
                     const std::uint64_t cells4[5] = {y1, y1 + (x1 - a), y1 + (b - a),
                                                      y1 + (2 * b - x1 - a), y1 + (2 * b - 2 * a)};
@@ -256,6 +321,8 @@ void searchPairs()
                     for (std::uint32_t k2 = k1 + 1;
                          k2 + 1 < columnCount && columns[k2] + 2 <= ib && !finished; ++k2) {
                         const std::uint64_t x2 = member[columns[k2]];
+                        if (!isFree(bits, x2 + (y1 - a)))
+                            continue;
                         std::uint64_t f5[5];
                         const std::uint64_t cells5[5] = {x2, x2 + (p - b), 2 * b - x2,
                                                          x2 + (y1 - a), (2 * b - x2) + (y1 - a)};
@@ -264,6 +331,8 @@ void searchPairs()
                         for (std::uint32_t r2 = r1 + 1; r2 < rowCount && !finished; ++r2) {
                             const std::size_t j2 = rows[r2];
                             const std::uint64_t y2 = member[j2];
+                            if (!isFree(bits, y2 + (x1 - a)))
+                                continue;
                             std::uint64_t f6[7];
                             const std::uint64_t cells6[7] = {
                                 y2, y2 + (x1 - a), y2 + (x2 - a), y2 + (b - a),
@@ -272,6 +341,8 @@ void searchPairs()
                                 continue;
                             for (std::uint32_t k3 = k2 + 1; k3 < columnCount && !finished; ++k3) {
                                 const std::uint64_t x3 = member[columns[k3]];
+                                if (!isFree(bits, x3 + (y1 - a)))
+                                    continue;
                                 std::uint64_t f7[7];
                                 const std::uint64_t cells7[7] = {
                                     x3, x3 + (p - b), 2 * b - x3, x3 + (y1 - a),
