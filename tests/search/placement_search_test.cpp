@@ -26,23 +26,6 @@ std::vector<std::uint64_t> operator+(std::vector<std::uint64_t> left, const std:
     return left;
 }
 
-// Puts a set in place as a built pair set would be: the previous set's bits
-// cleared, the new members' bits set.
-void useMembers(std::uint64_t p, const std::vector<std::uint64_t> &members)
-{
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = false;
-    currentPrime = p;
-    mirrorSum = 2 * p;
-    pairSet = members;
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = true;
-}
-
-QByteArray recordText(const std::uint64_t (&record)[recordLength])
-{
-    return joined(std::vector<std::uint64_t>(std::begin(record), std::end(record)));
-}
 
 QByteArray zeroRecordText()
 {

@@ -12,23 +12,6 @@
 
 namespace {
 
-// Puts a set in place as a built pair set would be: the previous set's bits
-// cleared, the new members' bits set.
-void useMembers(std::uint64_t p, const std::vector<std::uint64_t> &members)
-{
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = false;
-    currentPrime = p;
-    mirrorSum = 2 * p;
-    pairSet = members;
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = true;
-}
-
-QByteArray recordText(const std::uint64_t (&record)[recordLength])
-{
-    return joined(std::vector<std::uint64_t>(std::begin(record), std::end(record)));
-}
 
 // The search touches no bit above p; a little beyond 2p is checked anyway.
 std::vector<std::uint64_t> setBitsBelow(std::uint64_t limit)

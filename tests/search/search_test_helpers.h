@@ -1,8 +1,12 @@
 // Helpers shared by the search tests: primality by trial division, kept
-// apart from the prime list it checks, and readable forms for QCOMPARE.
+// apart from the prime list it checks, readable forms for QCOMPARE, and a
+// member set put in place by hand.
 #pragma once
 
+#include "search/pair_search.h"
+
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <QByteArray>
@@ -51,4 +55,22 @@ QByteArray joined(const Numbers &numbers)
         text += QByteArray::number(quint64(number));
     }
     return text;
+}
+
+inline QByteArray recordText(const std::uint64_t (&record)[recordLength])
+{
+    return joined(std::vector<std::uint64_t>(std::begin(record), std::end(record)));
+}
+
+// Puts a set in place as a built pair set would be: the previous set's bits
+// cleared, the new members' bits set.
+inline void useMembers(std::uint64_t p, const std::vector<std::uint64_t> &members)
+{
+    for (std::uint64_t member : pairSet)
+        pairBits[member] = false;
+    currentPrime = p;
+    mirrorSum = 2 * p;
+    pairSet = members;
+    for (std::uint64_t member : pairSet)
+        pairBits[member] = true;
 }

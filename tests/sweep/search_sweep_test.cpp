@@ -3,6 +3,7 @@
 // sets where every score from 0 to 9 comes up.
 #include "bench/plain_search.h"
 #include "search/pair_search.h"
+#include "tests/search/search_test_helpers.h"
 
 #include <QtTest>
 
@@ -10,24 +11,6 @@
 #include <random>
 
 namespace {
-
-bool isPrime(std::uint64_t n)
-{
-    if (n < 2)
-        return false;
-    for (std::uint64_t d = 2; d * d <= n; ++d)
-        if (n % d == 0)
-            return false;
-    return true;
-}
-
-QByteArray recordText(const std::uint64_t *record)
-{
-    QByteArray text;
-    for (int i = 0; i < recordLength; ++i)
-        text += QByteArray::number(quint64(record[i])) + ' ';
-    return text;
-}
 
 // Every bit that a search could touch, 0 to 2p, set exactly for the members.
 bool bitsAreExactlyMembers()
@@ -44,16 +27,6 @@ bool bitsAreExactlyMembers()
     return true;
 }
 
-void useMembers(std::uint64_t p, const std::vector<std::uint64_t> &members)
-{
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = false;
-    currentPrime = p;
-    mirrorSum = 2 * p;
-    pairSet = members;
-    for (std::uint64_t member : pairSet)
-        pairBits[member] = true;
-}
 
 // Runs both searches from the same best score and record; returns the score
 // reached, after checking that both agree and leave the bits as they were.
@@ -114,7 +87,7 @@ void SearchSweepTest::matchesPlainOnBuiltSets()
     QFETCH(quint64, first);
     QFETCH(quint64, last);
     for (std::uint64_t p = first; p <= last; ++p) {
-        if (!isPrime(p))
+        if (!isPrimeByTrialDivision(p))
             continue;
         currentPrime = p;
         buildPairSet();
