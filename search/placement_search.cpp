@@ -127,15 +127,17 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
 #ifndef SEARCH_COLUMN_LIST_LIMIT
 #define SEARCH_COLUMN_LIST_LIMIT (std::size_t(1) << 24)
 #endif
-// Three 32-bit numbers per entry at most; the entries grow with the square
-// of the pair set's size, and past this many none are kept.
+// Entries of the column lists (three 32-bit numbers each) and of the row
+// lists (one) grow with the square of the pair set's size; past this many
+// in either, none are kept and the walk lists them afresh for each pair.
 constexpr std::size_t columnListLimit = SEARCH_COLUMN_LIST_LIMIT;
 
 // For every b, the positions x below it whose column cells are members: the
 // only x that levels 3, 5 and 7 can accept under b, and the only a for
 // which level 2 can accept b. False, with nothing kept, past the limit.
-[[gnu::noinline]] bool listColumns(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &columnStart,
-                 std::vector<std::uint32_t> &columnList)
+[[gnu::noinline]] bool listColumns(const Word *bits, std::uint32_t *scratch,
+                                   std::vector<std::uint32_t> &columnStart,
+                                   std::vector<std::uint32_t> &columnList)
 {
     const std::size_t n = pairSet.size();
     columnStart.resize(n + 1);
@@ -158,8 +160,9 @@ constexpr std::size_t columnListLimit = SEARCH_COLUMN_LIST_LIMIT;
 // columns 0, 4 and 8 are members depend on J alone. For every member J, the
 // positions y below it with y + (p - J) and y + 2(p - J) members; many pairs
 // share one J. False, with nothing kept, past the limit.
-[[gnu::noinline]] bool listRowsByBound(const Word *bits, std::uint32_t *scratch, std::vector<std::uint32_t> &rowStart,
-                     std::vector<std::uint32_t> &rowList)
+[[gnu::noinline]] bool listRowsByBound(const Word *bits, std::uint32_t *scratch,
+                                       std::vector<std::uint32_t> &rowStart,
+                                       std::vector<std::uint32_t> &rowList)
 {
     const std::uint64_t *member = pairSet.data();
     const std::size_t n = pairSet.size();
