@@ -85,15 +85,15 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
     return count;
 }
 
-// Row starts y after a and below rowEnd whose cells y, y + (b - a) and
-// y + 2(b - a) are free, ascending; returns their number.
-[[gnu::noinline]] std::uint32_t listRows(const Word *bits, std::size_t ia, std::uint64_t rowEnd,
+// Row starts y from position first on and below rowEnd whose cells y,
+// y + (b - a) and y + 2(b - a) are free, ascending; returns their number.
+[[gnu::noinline]] std::uint32_t listRows(const Word *bits, std::size_t first, std::uint64_t rowEnd,
                                          std::uint64_t rowSpan, std::uint32_t *out)
 {
     const std::uint64_t *member = pairSet.data();
     const std::size_t n = pairSet.size();
     std::uint32_t passed = 0;
-    for (std::size_t j = ia + 1; j < n && member[j] < rowEnd; ++j) {
+    for (std::size_t j = first; j < n && member[j] < rowEnd; ++j) {
         out[passed] = j;
         passed += isFree(bits, member[j] + rowSpan);
     }
@@ -132,63 +132,28 @@ inline void releaseCells(Word *bits, const std::uint64_t *folded, int count)
 // in either, none are kept and the walk lists them afresh for each pair.
 constexpr std::size_t columnListLimit = SEARCH_COLUMN_LIST_LIMIT;
 
-// For every b, the positions x below it whose column cells are members: the
-// only x that levels 3, 5 and 7 can accept under b, and the only a for
-// which level 2 can accept b. False, with nothing kept, past the limit.
-[[gnu::noinline]] bool listColumns(const Word *bits, std::uint32_t *scratch,
-                                   std::vector<std::uint32_t> &columnStart,
-                                   std::vector<std::uint32_t> &columnList)
+// For every position i of pairSet, the entries that listOf(i, out) lists,
+// kept one list after another: list i is entries[start[i]] up to
+// entries[start[i + 1]]. False, with nothing kept, past the limit. Out of
+// line like the lists, so that it does not crowd the walk.
+template <typename ListOf>
+[[gnu::noinline]] bool keepLists(std::uint32_t *scratch, ListOf listOf,
+                                 std::vector<std::uint32_t> &start,
+                                 std::vector<std::uint32_t> &entries)
 {
     const std::size_t n = pairSet.size();
-    columnStart.resize(n + 1);
-    for (std::size_t ib = 0; ib < n; ++ib) {
-        columnStart[ib] = columnList.size();
-        const std::uint32_t count = listColumnsOf(bits, 0, ib, scratch);
-        if (columnList.size() + count > columnListLimit) {
-            std::vector<std::uint32_t>().swap(columnStart);
-            std::vector<std::uint32_t>().swap(columnList);
+    start.resize(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        start[i] = entries.size();
+        const std::uint32_t count = listOf(i, scratch);
+        if (entries.size() + count > columnListLimit) {
+            std::vector<std::uint32_t>().swap(start);
+            std::vector<std::uint32_t>().swap(entries);
             return false;
         }
-        columnList.insert(columnList.end(), scratch, scratch + count);
+        entries.insert(entries.end(), scratch, scratch + count);
     }
-    columnStart[n] = columnList.size();
-    return true;
-}
-
-// The row bound J = a + p - b of every pair that level 2 accepts is a
-// member, and the row span b - a is p - J: so the row starts whose cells in
-// columns 0, 4 and 8 are members depend on J alone. For every member J, the
-// positions y below it with y + (p - J) and y + 2(p - J) members; many pairs
-// share one J. False, with nothing kept, past the limit.
-[[gnu::noinline]] bool listRowsByBound(const Word *bits, std::uint32_t *scratch,
-                                       std::vector<std::uint32_t> &rowStart,
-                                       std::vector<std::uint32_t> &rowList)
-{
-    const std::uint64_t *member = pairSet.data();
-    const std::size_t n = pairSet.size();
-    const std::uint64_t p = currentPrime;
-    rowStart.resize(n + 1);
-    for (std::size_t jb = 0; jb < n; ++jb) {
-        rowStart[jb] = rowList.size();
-        const std::uint64_t rowSpan = p - member[jb];
-        std::uint32_t passed = 0;
-        for (std::size_t j = 0; j < jb; ++j) {
-            scratch[passed] = j;
-            passed += isFree(bits, member[j] + rowSpan);
-        }
-        std::uint32_t count = 0;
-        for (std::uint32_t r = 0; r < passed; ++r) {
-            scratch[count] = scratch[r];
-            count += isFree(bits, fold(member[scratch[r]] + 2 * rowSpan, p, mirrorSum));
-        }
-        if (rowList.size() + count > columnListLimit) {
-            std::vector<std::uint32_t>().swap(rowStart);
-            std::vector<std::uint32_t>().swap(rowList);
-            return false;
-        }
-        rowList.insert(rowList.end(), scratch, scratch + count);
-    }
-    rowStart[n] = rowList.size();
+    start[n] = entries.size();
     return true;
 }
 
@@ -211,12 +176,27 @@ void searchPairs()
         setBit(bits, member[i]);
 
     std::vector<std::uint32_t> scratch(n);
+    // For every b, the positions x below it whose column cells are members:
+    // the only x that levels 3, 5 and 7 can accept under b, and the only a
+    // for which level 2 can accept b.
     std::vector<std::uint32_t> columnStart;
     std::vector<std::uint32_t> columnList;
-    const bool columnsKept = listColumns(bits, scratch.data(), columnStart, columnList);
+    const bool columnsKept = keepLists(
+        scratch.data(),
+        [bits](std::size_t ib, std::uint32_t *out) { return listColumnsOf(bits, 0, ib, out); },
+        columnStart, columnList);
+    // The row bound J = a + p - b of every pair that level 2 accepts is a
+    // member, and the row span b - a is p - J: so the row starts whose cells
+    // in columns 0, 4 and 8 are members depend on J alone, and many pairs
+    // share them. Listed here for every member J, with nothing taken yet.
     std::vector<std::uint32_t> rowStart;
     std::vector<std::uint32_t> rowList;
-    const bool rowsKept = listRowsByBound(bits, scratch.data(), rowStart, rowList);
+    const bool rowsKept = keepLists(
+        scratch.data(),
+        [bits, member, p](std::size_t jb, std::uint32_t *out) {
+            return listRows(bits, 0, member[jb], p - member[jb], out);
+        },
+        rowStart, rowList);
 
     // The same entries by a: for each a, the b that level 2 can accept, in
     // ascending order, each with the place of a in the column list of b.
@@ -300,7 +280,7 @@ void searchPairs()
                 rowCount = filterRows(bits, rowList.data() + rowStart[jb],
                                       rowList.data() + rowStart[jb + 1], ia, b - a, rows);
             } else if (columnCount >= 3) {
-                rowCount = listRows(bits, ia, rowEnd, b - a, rows);
+                rowCount = listRows(bits, ia + 1, rowEnd, b - a, rows);
             }
             // x2 and x3 still need two candidates after x1.
             for (std::uint32_t k1 = 0; k1 + 2 < columnCount && columns[k1] + 3 <= ib && !finished;
